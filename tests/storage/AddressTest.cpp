@@ -41,15 +41,33 @@ TEST(Address, ItsTextReadsBackAsTheSameAddress) {
     EXPECT_EQ(ParseAddress(address.Text(), u"").path, address.path);
 }
 
-TEST(Address, AServerIsRefusedWithoutRepeatingThePassword) {
-    for (const CString text : {u"postgresql://ana:secret@server/zeb", u"postgres://server/zeb",
-                               u"PostgreSQL://ana:secret@server/zeb"}) {
-        const auto error = ErrorOf([&] { ParseAddress(text, u""); });
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->Kind(), Problem::Configuration);
-        EXPECT_EQ(error->Messages().at(0).number, MessageNumber::NoServerEngine);
-        EXPECT_TRUE(error->Messages().at(0).values.empty());
+TEST(Address, AServersUriIsKeptAsItStands) {
+    for (const CString text :
+         {u"postgresql://server/zeb", u"postgres://ana@a,b:5433/zeb?target_session_attrs=primary",
+          u"postgresql:///zeb?host=%2Frun%2Fpostgresql&sslmode=disable",
+          u"postgresql://?service=zeb", u"postgresql:///zeb?options=-czebx.schema%3Dwater"}) {
+        const Address address = ParseAddress(text, u"");
+        EXPECT_TRUE(address.IsServer());
+        EXPECT_EQ(address.server, text);
+        EXPECT_EQ(address.Text(), text);
     }
+}
+
+TEST(Address, APasswordIsRefusedWhereverItStandsAndNotRepeated) {
+    for (const CString text :
+         {u"postgresql://ana:secret@server/zeb", u"PostgreSQL://ana:secret@server/zeb",
+          u"postgresql://server/zeb?user=ana&password=secret",
+          u"postgres:///zeb?sslpassword=secret", u"postgresql://server/zeb?pass%77ord=secret"}) {
+        const auto error = ErrorOf([&] { ParseAddress(text, u""); });
+        ASSERT_TRUE(error) << testing::PrintToString(text);
+        EXPECT_EQ(error->Kind(), Problem::Configuration);
+        for (const Message& message : error->Messages())
+            for (const CString& value : message.values)
+                EXPECT_EQ(value.find(u"secret"), CString::npos) << testing::PrintToString(value);
+    }
+}
+
+TEST(Address, OfAnUnknownEngineItsNameAloneIsRepeated) {
     const auto error = ErrorOf([] { ParseAddress(u"mysql://ana:secret@server/zeb", u""); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Messages().at(0).number, MessageNumber::UnknownEngine);

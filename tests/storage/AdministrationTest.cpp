@@ -74,8 +74,9 @@ TEST_F(AdministrationTest, WhatCannotBeConnectedLeavesConnectionAndSettingsAsThe
         workstation.Folder().Path() + u"settings\\ZEBXRepositoryClientPlugin_Sql.ini";
     Platform::ReadFile(file, settings);
     EXPECT_EQ(Connect(AddressOf("none.db")), Problem::Missing);
-    EXPECT_EQ(Connect(u"postgresql://server/zeb"), Problem::Configuration);
-    EXPECT_THAT(Platform::ToUtf8(text), HasSubstr("PostgreSQL"));
+    EXPECT_EQ(Connect(u"postgresql://ana:secret@server/zeb"), Problem::Configuration);
+    EXPECT_THAT(Platform::ToUtf8(text), HasSubstr("~/.pgpass"));
+    EXPECT_EQ(Connect(u"postgresql://127.0.0.1:1/zeb"), Problem::Unreachable);
     EXPECT_EQ(Connect(u"nonsense", true), Problem::Configuration);
     EXPECT_EQ(Connect(AddressOf(""), true), Problem::Configuration);
     EXPECT_EQ(administration.State().address, AddressOf("good.db"));

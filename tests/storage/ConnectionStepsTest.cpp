@@ -4,6 +4,7 @@
 #include "RawDatabase.h"
 #include "TestFiles.h"
 #include "platform/os/File.h"
+#include "platform/os/FreeName.h"
 #include "storage/ConnectionTrial.h"
 #include "storage/Engine.h"
 #include "storage/sqlite/SqliteConnection.h"
@@ -11,6 +12,7 @@
 #include "support/InAChildProcess.h"
 #include "support/OrdinaryUser.h"
 #include "support/PageSeals.h"
+#include "support/TestServer.h"
 #include "support/Workstation.h"
 
 #include <gmock/gmock.h>
@@ -24,9 +26,12 @@ namespace fs = std::filesystem;
 namespace Storage {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
 
 // A step as "worked: text", in UTF-8.
 std::string Shown(const ConnectionStep& step) {
@@ -36,6 +41,10 @@ std::string Shown(const ConnectionStep& step) {
     return word + Platform::ToUtf8(step.text);
 }
 
+Address PlaceOf(CStringView text) {
+    return text.empty() ? DefaultAddress() : ParseAddress(text, Platform::CurrentFolder());
+}
+
 class ConnectionSteps : public testing::Test {
 protected:
     ConnectionSteps() { fs::permissions(folder.Native(), fs::perms(0755)); }
@@ -43,7 +52,7 @@ protected:
     std::vector<std::string> Test(const CString& address, bool create = false) {
         std::vector<std::string> shown;
         for (const ConnectionStep& step :
-             TestConnection({address, create},
+             TestConnection({address, create}, PlaceOf,
                             [this](const Message& message) { return TextOf(message, &messages); }))
             shown.push_back(Shown(step));
         return shown;
@@ -165,15 +174,73 @@ TEST_F(ConnectionSteps, TheEmptyAddressIsTheUsersOwnRepository) {
 TEST_F(ConnectionSteps, AnAddressThatIsNoneStopsAtOnce) {
     EXPECT_THAT(Test(u"/srv/repository.db"),
                 ElementsAre("failed: This is not the address of a repository. Use a file: zebx "
-                            "connect sqlite:/folder/repository.db."));
+                            "connect sqlite:/folder/repository.db, or a server: zebx connect "
+                            "postgresql://server/database."));
     EXPECT_EQ(Test(u"sqlite:").size(), 1u);
 }
 
-TEST_F(ConnectionSteps, AServerIsNotPretendedToBeTried) {
+TEST_F(ConnectionSteps, AServersAddressWithAPasswordGoesNoFurtherAndIsNotRepeated) {
     const auto steps = Test(u"postgresql://ana:secret@server/zeb");
-    EXPECT_THAT(steps, ElementsAre("failed: Repositories on a PostgreSQL server are not supported "
-                                   "by this version. Use a file: zebx connect "
-                                   "sqlite:/folder/repository.db."));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_THAT(steps[0],
+                AllOf(StartsWith("failed: "), HasSubstr("~/.pgpass"), Not(HasSubstr("secret"))));
+}
+
+TEST_F(ConnectionSteps, AServerThatIsNotThereIsToldAfterItsAddress) {
+    const auto steps = Test(u"postgresql://127.0.0.1:1/zeb");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0], "worked: The address is understood: postgresql://127.0.0.1:1/zeb");
+    EXPECT_THAT(steps[1], StartsWith("failed: "));
+}
+
+TEST_F(ConnectionSteps, OlderTablesAreAWarning) {
+    Create();
+    Plant("UPDATE head SET schema_version = 1");
+    const auto steps = TestPlace();
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_THAT(steps[4], AllOf(StartsWith("warning: "), HasSubstr("zebx repo upgrade")));
+    EXPECT_EQ(steps[5], "worked: You may read it and write to it.");
+}
+
+class ServerConnectionSteps : public ConnectionSteps {
+protected:
+    void SetUp() override { ZEBX_NEEDS_SERVER(); }
+    std::vector<std::string> TestAs(const std::string& user, bool create = false) {
+        return Test(Platform::FromUtf8(schema.Uri(user)), create);
+    }
+    bool IsThere() const {
+        return TestServer::Shared().Run("SELECT count(*) FROM pg_namespace WHERE nspname = '" +
+                                        schema.Name() + "'") != "0";
+    }
+    TestSchema schema;
+};
+
+TEST_F(ServerConnectionSteps, AGoodRepositoryIsToldStepByStep) {
+    CreateRepository(PlaceOf(Platform::FromUtf8(schema.Uri())));
+    const auto steps = TestAs("keeper");
+    ASSERT_EQ(steps.size(), 5u) << testing::PrintToString(steps);
+    EXPECT_EQ(steps[0], "worked: The address is understood: " + schema.Uri());
+    EXPECT_EQ(steps[1],
+              "worked: The server answers: " + TestServer::Shared().Folder() + ", database gis.");
+    EXPECT_THAT(steps[2], HasSubstr("its tables have version 2 (PostgreSQL 1"));
+    EXPECT_EQ(steps[3], "worked: It is at revision 0. Files in it: 0.");
+    EXPECT_EQ(steps[4], "worked: You may read it and write to it.");
+}
+
+TEST_F(ServerConnectionSteps, WhoMayOnlyReadIsToldWhatToAskFor) {
+    CreateRepository(PlaceOf(Platform::FromUtf8(schema.Uri())));
+    const std::string user = schema.MakeUser("ana");
+    EXPECT_THAT(TestAs(user).back(), AllOf(StartsWith("failed: "), HasSubstr("zebx repo grant")));
+    TestServer::Shared().Run("GRANT " + schema.Name() + "_reader TO " + user);
+    EXPECT_THAT(TestAs(user).back(),
+                AllOf(StartsWith("worked: "), HasSubstr("zebx repo grant " + user + " admin")));
+}
+
+TEST_F(ServerConnectionSteps, WhereThereIsNoneItSaysWhatWouldBeMadeAndMakesNothing) {
+    EXPECT_THAT(TestAs("keeper").back(),
+                AllOf(StartsWith("failed: "), HasSubstr("zebx repo create")));
+    EXPECT_THAT(TestAs("keeper", true).back(), HasSubstr("OK makes an empty one there."));
+    EXPECT_FALSE(IsThere());
 }
 
 TEST_F(ConnectionSteps, AMissingRepositoryIsNamedWithWhatToDo) {
